@@ -117,9 +117,6 @@ SqliteConnection::SqliteConnection(const QString &path) : m_name(NextConnectionN
         m_code = m_db.lastError().nativeErrorCode();
         return;
     }
-    // A run reads the file and its copy several times over: through a mapping the pages
-    // are not copied for each read. The engine keeps the size within what it allows.
-    Run(QStringLiteral("PRAGMA mmap_size = 4294967296"));
 }
 
 SqliteConnection::~SqliteConnection()
@@ -204,6 +201,8 @@ ExclusiveDatabase::ExclusiveDatabase(const QString &path)
     if (!mode)
         return;
     m_wal = mode->value(0).toString() == QLatin1String("wal");
+    // Taken under the lock: all the log holds from here on is the write-back's.
+    m_logSize = QFileInfo(LogOf(path)).size();
     if (!m_bytes.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         Failed(m_bytes.errorString());
         return;
@@ -276,8 +275,13 @@ bool ExclusiveDatabase::WriteCopy(const QString &target)
 bool ExclusiveDatabase::WriteBack(const QString &copy)
 {
     SqliteConnection source(copy);
-    if (!m_file->CopyFrom(source))
+    if (!m_file->CopyFrom(source)) {
+        // A failed transaction's frames stay in the log, holding room that a full disk
+        // needs back; the log ends where it ended when the file was taken.
+        if (m_wal)
+            QFile::resize(LogOf(m_path), m_logSize);
         return false;
+    }
     m_written = true;
     // In WAL mode the new contents stand in the log: folded into the file, which the
     // engine then cuts to their size.

@@ -78,7 +78,8 @@ public:
     bool WriteCopy(const QString &target);
     // The file's contents replaced by those of `copy` in one transaction, the file shrunk
     // to their size. The file itself stays: a program that opened it before or during the
-    // run goes on with the one file and its one log.
+    // run goes on with the one file and its one log. One that fails leaves the file as it
+    // was and its log no longer than when the file was taken.
     bool WriteBack(const QString &copy);
 
 private:
@@ -90,6 +91,7 @@ private:
     State m_state = State::Failed;
     bool m_wal = false;
     bool m_hadLog = false;
+    qint64 m_logSize = 0;
     bool m_written = false;
     QString m_error; // of a file operation; the engine's own are kept by m_file
 };

@@ -189,12 +189,14 @@ struct Refusal {
     QStringList messages;
     QStringList lines;    // after what activation put in the list for a button press
     QStringList newFiles; // every other file keeps its bytes
+    // Another program cuts finch.mdb to this length as the compaction starts.
+    qint64 cutTo = -1;
 };
 
 using Refusals = PackwellFixture;
 
-// Whatever stops a run, finch.mdb keeps its bytes, the operator is told why and the
-// button is ready again.
+// Whatever stops a run, finch.mdb keeps its bytes (those another program cut it to), the
+// operator is told why, the program lives on and the button is ready again.
 TEST_F(Refusals, LeaveTheDatabaseAsItWas)
 {
     const auto write = [this](const char *name, const QByteArray &bytes) {
@@ -218,6 +220,7 @@ TEST_F(Refusals, LeaveTheDatabaseAsItWas)
         QStringLiteral("A copy of the database already exists.  Would you like to overwrite it?");
     std::optional<LockHolder> holder;
     std::optional<Mount> full;
+    QString cannotRun; // why the row being set up cannot run on this machine
     const auto hold = [&] {
         make();
         holder.emplace();
@@ -230,6 +233,40 @@ TEST_F(Refusals, LeaveTheDatabaseAsItWas)
     };
     const QStringList backedUp{
         started, creating, QStringLiteral("Backup of database created successfully."), compacting};
+    // finch.mdb, in the journal mode `journal` leaves it, on a disk with room for the
+    // compacted copy and a program's next commit, and not for the write-back's journal.
+    const auto fullDisk = [&](const std::function<void()> &journal) {
+        full.emplace(QStringLiteral("tmpfs"), Folder(), "tmpfs", 0, "size=8m");
+        if (full->Error()) {
+            cannotRun = QStringLiteral("no tmpfs: ") + QString::fromUtf8(full->Error());
+            return;
+        }
+        make();
+        write("finch.bak", "old");
+        Sqlite(Database(), QStringLiteral("VACUUM INTO '%1'").arg(File(QStringLiteral("measure"))));
+        journal();
+        // In pages: every file, the measured copy among them, and a commit with its index.
+        qint64 pages = 12;
+        for (const QString &name : QDir(Folder()).entryList(QDir::Files))
+            pages += (QFileInfo(File(name)).size() + 4095) / 4096;
+        ASSERT_TRUE(QFile::remove(File(QStringLiteral("measure"))));
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Folder()).constData(), "tmpfs", MS_REMOUNT,
+                          QByteArray("size=" + QByteArray::number(pages * 4096))),
+                  0);
+    };
+    // A run that ends at the write-back.
+    const auto fullDiskRow = [&](const char *name, const std::function<void()> &journal) {
+        return Refusal{name,
+                       [&fullDisk, journal] { fullDisk(journal); },
+                       {Prompt::Answer::Yes, Prompt::Answer::No},
+                       true,
+                       {question, overwrite, QStringLiteral("database or disk is full")},
+                       {started, compacting, QStringLiteral("Compacted database size %2 kbytes."),
+                        QStringLiteral("Successfully compacted database"),
+                        QStringLiteral("Deleting original database"),
+                        QStringLiteral("Failed to delete original database")},
+                       {QStringLiteral("finchCompact.mdb")}};
+    };
 
     const Refusal refusals[] = {
         {"held by sqlite3 at the button", hold, {}, true, {kLocked}, {}, {}},
@@ -320,33 +357,24 @@ TEST_F(Refusals, LeaveTheDatabaseAsItWas)
          {question},
          {},
          {}},
-        {"compacted contents that do not fit on the disk",
+        fullDiskRow("compacted contents that do not fit on the disk", [] {}),
+        fullDiskRow("compacted contents that do not fit on the disk, in WAL mode",
+                    [&] { Sqlite(Database(), QStringLiteral("PRAGMA journal_mode = WAL")); }),
+        fullDiskRow("compacted contents that do not fit on the disk, beside a crashed writer's log",
+                    [&] { ASSERT_TRUE(LeaveCrashedWritersLog(Database())); }),
+        {"cut short by another program after the backup",
          [&] {
-             full.emplace(QStringLiteral("tmpfs"), Folder(), "tmpfs", 0, "size=8m");
-             if (full->Error())
-                 GTEST_SKIP() << "no tmpfs: " << full->Error();
-             make();
-             write("finch.bak", "old");
-             // Room left for the compacted copy, and not for the engine's journal as well.
-             const QString measure = File(QStringLiteral("measure"));
-             Sqlite(Database(), QStringLiteral("VACUUM INTO '%1'").arg(measure));
-             // In pages: finch.mdb, finch.bak, the copy and a few of the journal's.
-             const qint64 room =
-                 (QFileInfo(Database()).size() + QFileInfo(measure).size()) / 4096 * 4096 +
-                 6 * 4096;
-             ASSERT_TRUE(QFile::remove(measure));
-             ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Folder()).constData(), "tmpfs",
-                               MS_REMOUNT, QByteArray("size=" + QByteArray::number(room))),
-                       0);
+             // More than the engine keeps in memory, so that the compaction reads the disk.
+             make(QStringLiteral("CREATE TABLE tblBulk (b BLOB); WITH RECURSIVE n(i) AS (SELECT "
+                                 "1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) INSERT INTO "
+                                 "tblBulk SELECT randomblob(4000) FROM n;"));
          },
-         {Prompt::Answer::Yes, Prompt::Answer::No},
+         {Prompt::Answer::Yes},
          true,
-         {question, overwrite, QStringLiteral("database or disk is full")},
-         {started, compacting, QStringLiteral("Compacted database size %2 kbytes."),
-          QStringLiteral("Successfully compacted database"),
-          QStringLiteral("Deleting original database"),
-          QStringLiteral("Failed to delete original database")},
-         {QStringLiteral("finchCompact.mdb")}},
+         {question, QStringLiteral("database disk image is malformed")},
+         backedUp,
+         {QStringLiteral("finch.bak")},
+         64 * 1024},
         // Last: the folder in its way stays.
         {"backup that cannot be written",
          [&] {
@@ -360,23 +388,37 @@ TEST_F(Refusals, LeaveTheDatabaseAsItWas)
          {}},
     };
 
+    QStringList skipped;
     for (const Refusal &refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         for (const QString &name : QDir(Folder()).entryList({QStringLiteral("finch*")}))
             ASSERT_TRUE(QFile::remove(File(name)));
         refusal.setUp();
-        if (IsSkipped())
+        if (!cannotRun.isEmpty()) {
+            skipped << QString::fromLatin1(refusal.name) + QStringLiteral(" (") + cannotRun +
+                           QLatin1Char(')');
+            cannotRun.clear();
+            full.reset();
             continue;
-        const QMap<QString, QByteArray> before = Files();
+        }
+        QMap<QString, QByteArray> before = Files();
         const QString kbytes = QString::number((QFileInfo(Database()).size() + 500) / 1000);
         window.List->clear();
         window.List->addItem(QStringLiteral("shown before"));
         ScriptedPrompt answers(refusal.answers);
+        const auto cut =
+            QObject::connect(window.List->model(), &QAbstractItemModel::rowsInserted, [&] {
+                if (refusal.cutTo >= 0 && Lines().last() == compacting)
+                    QProcess::execute(
+                        QStringLiteral("truncate"),
+                        {QStringLiteral("-s"), QString::number(refusal.cutTo), Database()});
+            });
 
         if (refusal.fromButton)
             QTest::mouseClick(window.btnCDB, Qt::LeftButton);
         else
             window.PackwellTest();
+        QObject::disconnect(cut);
 
         const QString compacted = QString::number(
             (QFileInfo(File(QStringLiteral("finchCompact.mdb"))).size() + 500) / 1000);
@@ -397,12 +439,25 @@ TEST_F(Refusals, LeaveTheDatabaseAsItWas)
         QMap<QString, QByteArray> after = Files();
         for (const QString &name : refusal.newFiles)
             EXPECT_FALSE(after.take(name).isEmpty()) << name.toStdString();
+        // The other program's cut, and the copy the engine had only begun.
+        if (refusal.cutTo >= 0) {
+            before[QStringLiteral("finch.mdb")].truncate(refusal.cutTo);
+            before.insert(QStringLiteral("finchCompact.mdb"), {});
+        }
         EXPECT_EQ(after.keys(), before.keys());
         EXPECT_TRUE(after == before) << "a file changed";
         EXPECT_TRUE(window.btnCDB->isEnabled());
+        // The room a failed write-back took is free again for the next program's commit.
+        if (full) {
+            EXPECT_EQ(Sqlite(Database(),
+                             QStringLiteral("INSERT INTO tblReadings (note) VALUES ('next')")),
+                      QString());
+        }
         holder.reset();
         full.reset();
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 using PackwellWindow = PackwellFixture;

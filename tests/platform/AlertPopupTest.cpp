@@ -2,6 +2,7 @@
 #include "WindowsColour.h"
 
 #include <QSignalSpy>
+#include <QSoundEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,4 +27,10 @@ TEST(AlertPopup, ShowsTheTextAndGoesAwayByItselfEvenWithoutSound)
     EXPECT_TRUE(popup.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(popup.palette().color(QPalette::Window), QColor(175, 185, 215));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }, 2000));
+    // The sound loads on a thread of its own; a process that ends before it has loaded can
+    // hang in the sample cache's destructor.
+    const auto *sound = popup.findChild<QSoundEffect *>();
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound->status() == QSoundEffect::Ready; }, 5000))
+        << sound->status();
 }
