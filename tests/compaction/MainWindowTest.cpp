@@ -233,31 +233,32 @@ TEST_F(Refusals, LeaveTheDatabaseAsItWas)
     };
     const QStringList backedUp{
         started, creating, QStringLiteral("Backup of database created successfully."), compacting};
-    // finch.mdb, in the journal mode `journal` leaves it, on a disk with room for the
-    // compacted copy and a program's next commit, and not for the write-back's journal.
-    const auto fullDisk = [&](const std::function<void()> &journal) {
-        full.emplace(QStringLiteral("tmpfs"), Folder(), "tmpfs", 0, "size=8m");
-        if (full->Error()) {
-            cannotRun = QStringLiteral("no tmpfs: ") + QString::fromUtf8(full->Error());
-            return;
-        }
-        make();
-        write("finch.bak", "old");
-        Sqlite(Database(), QStringLiteral("VACUUM INTO '%1'").arg(File(QStringLiteral("measure"))));
-        journal();
-        // In pages: every file, the measured copy among them, and a commit with its index.
-        qint64 pages = 12;
-        for (const QString &name : QDir(Folder()).entryList(QDir::Files))
-            pages += (QFileInfo(File(name)).size() + 4095) / 4096;
-        ASSERT_TRUE(QFile::remove(File(QStringLiteral("measure"))));
-        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Folder()).constData(), "tmpfs", MS_REMOUNT,
-                          QByteArray("size=" + QByteArray::number(pages * 4096))),
-                  0);
-    };
-    // A run that ends at the write-back.
+    // A run that ends at the write-back: finch.mdb, in the journal mode `journal` leaves it,
+    // on a disk with room for the compacted copy and a program's next commit, and not for
+    // the write-back's journal.
     const auto fullDiskRow = [&](const char *name, const std::function<void()> &journal) {
+        const auto setUp = [&, journal] {
+            full.emplace(QStringLiteral("tmpfs"), Folder(), "tmpfs", 0, "size=8m");
+            if (full->Error()) {
+                cannotRun = QStringLiteral("no tmpfs: ") + QString::fromUtf8(full->Error());
+                return;
+            }
+            make();
+            write("finch.bak", "old");
+            Sqlite(Database(),
+                   QStringLiteral("VACUUM INTO '%1'").arg(File(QStringLiteral("measure"))));
+            journal();
+            // In pages: every file, the measured copy among them, and a commit with its index.
+            qint64 pages = 12;
+            for (const QString &file : QDir(Folder()).entryList(QDir::Files))
+                pages += (QFileInfo(File(file)).size() + 4095) / 4096;
+            ASSERT_TRUE(QFile::remove(File(QStringLiteral("measure"))));
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Folder()).constData(), "tmpfs", MS_REMOUNT,
+                              QByteArray("size=" + QByteArray::number(pages * 4096))),
+                      0);
+        };
         return Refusal{name,
-                       [&fullDisk, journal] { fullDisk(journal); },
+                       setUp,
                        {Prompt::Answer::Yes, Prompt::Answer::No},
                        true,
                        {question, overwrite, QStringLiteral("database or disk is full")},
