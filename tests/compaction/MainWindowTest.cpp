@@ -533,6 +533,8 @@ TEST_F(PackwellWindow, ProgramRunsUntilItsWindowCloses)
 
 // Programs using the file while it is compacted: every commit they were told succeeded is
 // in the file at the end, and whenever one holds the file the operator is told it is in use.
+// The writers move only on the test's word, so which runs find the file free does not
+// depend on how the machine schedules them.
 TEST_F(PackwellWindow, LosesNoCommitOfProgramsUsingTheFileMeanwhile)
 {
     ASSERT_EQ(MakeDatabase(Database()), QString());
@@ -544,8 +546,6 @@ TEST_F(PackwellWindow, LosesNoCommitOfProgramsUsingTheFileMeanwhile)
                        {QStringLiteral("-c"), QString::fromLatin1(script), Database()});
         return process;
     };
-    ScriptedPrompt answers;
-
     // One opened the file before the run and uses it only after it, when another has
     // opened the file and committed.
     QProcess *early = python("import sqlite3, sys\n"
@@ -569,41 +569,80 @@ TEST_F(PackwellWindow, LosesNoCommitOfProgramsUsingTheFileMeanwhile)
               QStringLiteral("early\nlate\n"));
 
     // Two that open the file for each of their commits, all through repeated compactions.
-    // Each one's own, so that lines stay whole.
-    std::array<QByteArray, 2> said;
-    const auto commits = [&] { return said[0].count("commit") + said[1].count("commit"); };
-    const auto writer = [&](QByteArray &output) {
-        QProcess *process =
-            python("import sqlite3, sys, time, os\n"
-                   "for i in range(1, 1000000):\n"
-                   "    try:\n"
-                   "        c = sqlite3.connect(sys.argv[1], timeout=0.2, isolation_level=None)\n"
-                   "        c.execute('INSERT INTO tblReadings (note) VALUES (?)', "
-                   "('commit %d %d' % (os.getpid(), i),))\n"
-                   "        c.close()\n"
-                   "        print('commit %d %d' % (os.getpid(), i), flush=True)\n"
-                   "    except sqlite3.Error as e:\n"
-                   "        print(e, flush=True)\n"
-                   "    time.sleep(0.003)\n");
-        QObject::connect(process, &QProcess::readyReadStandardOutput,
-                         [&output, process] { output += process->readAllStandardOutput(); });
-        return process;
+    // On "open" a writer opens the file without reading it, on "hold" it reads it and so
+    // holds it, and on "commit" it commits through the connection it has or a new one,
+    // which it closes whatever the commit gave before it says how it went. Its busy wait
+    // outlasts a run.
+    const char *writer = R"(import sqlite3, sys, os
+c, i = None, 0
+for word in sys.stdin:
+    if c is None:
+        c = sqlite3.connect(sys.argv[1], timeout=60, isolation_level=None)
+    if word == 'open\n':
+        print('opened', flush=True)
+    elif word == 'hold\n':
+        c.execute('SELECT count(*) FROM tblReadings').fetchall()
+        print('holding', flush=True)
+    else:
+        i += 1
+        note = 'commit %d %d' % (os.getpid(), i)
+        try:
+            c.execute('INSERT INTO tblReadings (note) VALUES (?)', (note,))
+        except sqlite3.Error as e:
+            note = str(e)
+        finally:
+            c.close()
+            c = None
+        print(note, flush=True)
+)";
+    const std::array writers{python(writer), python(writer)};
+    const auto reply = [](QProcess *process) {
+        while (!process->canReadLine())
+            if (!process->waitForReadyRead(5000))
+                return QString();
+        return QString::fromUtf8(process->readLine()).trimmed();
     };
-    const std::array writers{writer(said[0]), writer(said[1])};
-    int complete = 0;
-    for (int run = 0; run < 1000 && complete < 10; ++run) {
-        // A commit between each two runs.
-        const qsizetype before = commits();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return commits() > before; }, 5000));
+    const auto tell = [&](QProcess *process, const char *word) {
+        process->write(QByteArray(word) + '\n');
+        return reply(process);
+    };
+    QSet<QString> told; // the commits the writers were told succeeded
+    const auto committed = [&](const QString &line) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("commit "))) << line.toStdString();
+        told.insert(line);
+    };
+    ScriptedPrompt answers;
+    // The question about the old backup comes while a run holds the file: a writer opens
+    // it then and commits, its commit waiting for the run to let the file go.
+    answers.OnAsk([&](const Prompt::Message &message) {
+        if (message.buttons != Prompt::Buttons::YesNo)
+            return;
+        EXPECT_EQ(tell(writers[1], "open"), QStringLiteral("opened"));
+        writers[1]->write("commit\n");
+        writers[1]->waitForBytesWritten();
+    });
+    const int runs = 10;
+    for (int run = 0; run < runs; ++run) {
+        // A commit between each two runs, then a run refused while a writer holds the file.
+        committed(tell(writers[0], "commit"));
+        ASSERT_EQ(tell(writers[1], "hold"), QStringLiteral("holding"));
         window.PackwellTest();
-        complete += Lines().contains(QStringLiteral("Complete"));
+        EXPECT_EQ(Lines(), QStringList());
+        EXPECT_EQ(answers.Texts().value(answers.Texts().size() - 1), kLocked);
+        committed(tell(writers[1], "commit"));
+        // A run that finds the file free, though one writer has opened it and commits
+        // after the run.
+        ASSERT_EQ(tell(writers[0], "open"), QStringLiteral("opened"));
+        window.PackwellTest();
+        EXPECT_EQ(Lines().value(Lines().size() - 1), QStringLiteral("Complete"));
+        committed(reply(writers[1]));
+        committed(tell(writers[0], "commit"));
     }
-    for (int i = 0; i < 2; ++i) {
-        writers[i]->kill();
-        writers[i]->waitForFinished();
-        said[i] += writers[i]->readAllStandardOutput();
+    for (QProcess *process : writers) {
+        process->closeWriteChannel();
+        EXPECT_TRUE(process->waitForFinished());
     }
-    EXPECT_EQ(complete, 10);
+    EXPECT_EQ(answers.Texts().count(kLocked), runs);
     for (const QString &text : answers.Texts()) {
         if (!text.startsWith(QStringLiteral("A copy of the database already exists."))) {
             EXPECT_EQ(text, kLocked);
@@ -611,14 +650,10 @@ TEST_F(PackwellWindow, LosesNoCommitOfProgramsUsingTheFileMeanwhile)
     }
 
     // What the writers were told they committed, less what the file holds: what was lost.
-    QSet<QString> lost;
-    for (const QString &line : QString::fromUtf8(said[0] + '\n' + said[1]).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("commit ")))
-            lost.insert(line);
+    EXPECT_EQ(told.size(), 4 * runs);
     for (const QString &note : Sqlite(Database(), QStringLiteral("SELECT note FROM tblReadings"))
                                    .split(QLatin1Char('\n')))
-        lost.remove(note);
-    EXPECT_TRUE(lost.isEmpty()) << QStringList(lost.values()).join(QLatin1Char(' ')).toStdString();
+        told.remove(note);
+    EXPECT_TRUE(told.isEmpty()) << QStringList(told.values()).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(IntegrityCheck(Database()), QStringLiteral("ok\n"));
-    EXPECT_FALSE(said[0].contains("malformed") || said[1].contains("malformed"));
 }

@@ -29,6 +29,8 @@ QString ScriptedPrompt::AskText(const Prompt::Message &message)
 Prompt::Answer ScriptedPrompt::Ask(const Prompt::Message &message)
 {
     m_messages.append(message);
+    if (m_onAsk)
+        m_onAsk(message);
     return m_answers.isEmpty() ? Prompt::FirstButton(message.buttons) : m_answers.takeFirst();
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the message boxes while it lives: records every message and input box and
 // answers from two queues; once a queue is empty, with the box's first button (Ok or Yes)
 // or, for an input box, Cancel.
@@ -17,6 +19,8 @@ public:
 
     void Queue(Prompt::Answer answer);
     void QueueText(const QString &text);
+    // Called at each message box before it is answered, while the program waits on it.
+    void OnAsk(std::function<void(const Prompt::Message &)> call) { m_onAsk = std::move(call); }
     Prompt::Answer Ask(const Prompt::Message &message) override;
     QString AskText(const Prompt::Message &message) override;
     // Save dialogs answer from their own queue (nothing is a cancel); once it is empty,
@@ -30,6 +34,7 @@ public:
 
 private:
     QList<Prompt::Answer> m_answers;
+    std::function<void(const Prompt::Message &)> m_onAsk;
     QStringList m_texts;
     QList<Prompt::Message> m_messages;
     QList<std::optional<QString>> m_savePaths;

@@ -27,9 +27,10 @@ QString GeneralDateText(const QDateTime &moment)
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
+    // The text has whole seconds: every moment of a day's first second is its midnight.
+    const bool dateOnly = time.msecsSinceStartOfDay() < 1000;
     if (!date.isValid() || year < 1000 || year > 9999)
-        return time == QTime(0, 0) ? date.toString(kDateFormat) : moment.toString(kDateTimeFormat);
-    const bool dateOnly = time == QTime(0, 0);
+        return dateOnly ? date.toString(kDateFormat) : moment.toString(kDateTimeFormat);
     QString text(dateOnly ? 10 : 19, Qt::Uninitialized);
     QChar *out = text.data();
     PutDigits(out, year, 4);
